@@ -28,7 +28,8 @@ TEST(BrokerAddress, NeedsAHostOnly) {
 }
 
 TEST(BrokerAddress, MayHaveEverything) {
-  const lm::host::outputs::mqtt::Address address = lm::host::outputs::mqtt::parse_address("mqtts://me:p%40ss%2Fw:rd@broker.example:1234/house/garden/");
+  const lm::host::outputs::mqtt::Address address =
+      lm::host::outputs::mqtt::parse_address("mqtts://me:p%40ss%2Fw:rd@broker.example:1234/house/garden/");
   EXPECT_TRUE(address.encrypted);
   EXPECT_EQ(address.user, "me");
   EXPECT_EQ(address.password, "p@ss/w:rd");
@@ -42,7 +43,8 @@ TEST(BrokerAddress, OfAnEncryptedConnectionHasAPortOfItsOwn) {
 }
 
 TEST(BrokerAddress, TakesTheLastAtSignForTheEndOfThePassword) {
-  const lm::host::outputs::mqtt::Address address = lm::host::outputs::mqtt::parse_address("mqtt://me:a@b@broker/x@y");
+  const lm::host::outputs::mqtt::Address address =
+      lm::host::outputs::mqtt::parse_address("mqtt://me:a@b@broker/x@y");
   EXPECT_EQ(address.password, "a@b");
   EXPECT_EQ(address.host, "broker");
   EXPECT_EQ(address.prefix, "x@y");
@@ -56,8 +58,11 @@ TEST(BrokerAddress, MayBeNumeric) {
 }
 
 TEST(BrokerAddress, IsShownWithoutTheAccount) {
-  EXPECT_EQ(lm::host::outputs::mqtt::shown(lm::host::outputs::mqtt::parse_address("mqtt://me:secret@broker/p")), "mqtt://broker:1883");
-  EXPECT_EQ(lm::host::outputs::mqtt::shown(lm::host::outputs::mqtt::parse_address("mqtts://[::1]")), "mqtts://[::1]:8883");
+  EXPECT_EQ(
+      lm::host::outputs::mqtt::shown(lm::host::outputs::mqtt::parse_address("mqtt://me:secret@broker/p")),
+      "mqtt://broker:1883");
+  EXPECT_EQ(lm::host::outputs::mqtt::shown(lm::host::outputs::mqtt::parse_address("mqtts://[::1]")),
+            "mqtts://[::1]:8883");
 }
 
 struct BadAddress {
@@ -96,7 +101,9 @@ TEST(BrokerPassword, ComesFromTheFileThenTheAddressThenTheEnvironment) {
   setenv("LIGHTMOTION_MQTT_PASSWORD", "from environment", 1);
   EXPECT_EQ(lm::host::outputs::mqtt::broker_address({.address = "mqtt://me@b"}).password, "from environment");
   EXPECT_EQ(lm::host::outputs::mqtt::broker_address({.address = "mqtt://me:own@b"}).password, "own");
-  EXPECT_EQ(lm::host::outputs::mqtt::broker_address({.address = "mqtt://me:own@b", .password_file = folder / "password"}).password,
+  EXPECT_EQ(lm::host::outputs::mqtt::broker_address(
+                {.address = "mqtt://me:own@b", .password_file = folder / "password"})
+                .password,
             "from file");
   unsetenv("LIGHTMOTION_MQTT_PASSWORD");
   EXPECT_EQ(lm::host::outputs::mqtt::broker_address({.address = "mqtt://me@b"}).password, "");
