@@ -54,7 +54,7 @@ TEST(Passwords, StayOutOfComplaintsAboutTheCommandLine) {
 
 TEST(Passwords, StayOutOfTopics) { EXPECT_EQ(mqtt::camera_name("rtsp://me:se/cret@cam/main"), "cam_main"); }
 
-// Nothing listens at port 1.
+// No server listens on port 1.
 TEST(Passwords, StayOutOfComplaintsAboutTheSource) {
   const auto outcome = program::run_fake({"rtsp://me:secret@127.0.0.1:1/main"});
   EXPECT_EQ(outcome.status, 1);
