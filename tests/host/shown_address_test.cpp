@@ -41,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                     Case{"Nothing", "", ""}),
     [](const auto& test) { return std::string(test.param.name); });
 
-TEST(Passwords, StayOutOfComplaintsAboutTheCommandLine) {
+TEST(Passwords, StayOutOfErrorsAboutTheCommandLine) {
   for (const auto& more : {std::vector<std::string>{"rtsp://me:secret@b/"}, {"--nope=rtsp://me:secret@a/"}}) {
     std::vector<std::string> arguments{"run", "rtsp://me:secret@a/"};
     arguments.insert(arguments.end(), more.begin(), more.end());
@@ -55,7 +55,7 @@ TEST(Passwords, StayOutOfComplaintsAboutTheCommandLine) {
 TEST(Passwords, StayOutOfTopics) { EXPECT_EQ(mqtt::camera_name("rtsp://me:se/cret@cam/main"), "cam_main"); }
 
 // No server listens on port 1.
-TEST(Passwords, StayOutOfComplaintsAboutTheSource) {
+TEST(Passwords, StayOutOfErrorsAboutTheSource) {
   const auto outcome = program::run_fake({"rtsp://me:secret@127.0.0.1:1/main"});
   EXPECT_EQ(outcome.status, 1);
   EXPECT_EQ(outcome.errors, "lightmotion: rtsp://me:***@127.0.0.1:1/main: Connection refused\n");
