@@ -1,4 +1,4 @@
-// Addresses of brokers, where passwords come from, and names of cameras.
+// Broker addresses, sources of passwords, and camera names.
 #include "host/outputs/mqtt/address.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +36,7 @@ TEST(BrokerAddress, MayHaveEverything) {
   EXPECT_EQ(address.prefix, "house/garden");
 }
 
-TEST(BrokerAddress, OfAnEncryptedConnectionHasAPortOfItsOwn) {
+TEST(BrokerAddress, OfAnEncryptedConnectionHasItsOwnDefaultPort) {
   EXPECT_EQ(parse_address("mqtts://broker").port, 8883);
 }
 
@@ -101,7 +101,7 @@ TEST(BrokerPassword, ComesFromTheFileThenTheAddressThenTheEnvironment) {
   EXPECT_EQ(broker_address({.address = "mqtt://me@b"}).password, "");
 }
 
-TEST(BrokerPassword, InAFileThatCannotBeReadIsSaidAtOnce) {
+TEST(BrokerPassword, InAnUnreadableFileIsReportedAtOnce) {
   const Folder folder;
   const auto failure_with = [](const std::string& file) {
     try {
@@ -126,7 +126,7 @@ TEST(CameraName, ComesFromTheSource) {
   EXPECT_EQ(camera_name(std::string(100, 'a')), std::string(64, 'a'));
 }
 
-TEST(CameraName, HoldsNothingOfTheAccount) {
+TEST(CameraName, ContainsNothingOfTheAccount) {
   EXPECT_EQ(camera_name("rtsp://me:secret@cam/main"), "cam_main");
   EXPECT_EQ(camera_name("rtsp://me:se@cret@cam/a@b?password=secret"), "cam_a_b");
 }
